@@ -1,0 +1,1 @@
+#include "numberformats.h"
