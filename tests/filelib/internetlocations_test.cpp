@@ -1,3 +1,270 @@
+#include "filelib/addresses.h"
 #include "filelib/internetlocations.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
 #include <gtest/gtest.h>
+
+using namespace filelib;
+
+namespace {
+
+TEST(Addresses, KindsOfAddressText) {
+    // file, web, ftp, news, mail.
+    const struct {
+        const char16_t *text;
+        bool file, web, ftp, news, mail;
+    } rows[] = {
+        {u"file:///etc/hosts", 1, 0, 0, 0, 0},
+        {u"FILE:/x", 1, 0, 0, 0, 0},
+        {u"file:", 0, 0, 0, 0, 0},
+        {u"HTTPS://a.org", 0, 1, 0, 0, 0},
+        {u"http://", 0, 0, 0, 0, 0},
+        {u"www.a.org", 0, 1, 0, 0, 0},
+        {u"www.", 0, 0, 0, 0, 0},
+        {u"sftp://h/x", 0, 0, 1, 0, 0},
+        {u"ftp:/x", 0, 0, 0, 0, 0},
+        {u"nntp://h/g", 0, 0, 0, 1, 0},
+        {u"news:comp.lang", 0, 0, 0, 1, 0},
+        {u"mailto:a@b.org", 0, 0, 0, 0, 1},
+        {u"a.b+c@d-e.example.org", 0, 0, 0, 0, 1},
+        {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
+        {u"a@b", 0, 0, 0, 0, 0},
+        {u"a@.b.org", 0, 0, 0, 0, 0},
+        {u"a@b..org", 0, 0, 0, 0, 0},
+        {u"a@b.org.", 0, 0, 0, 0, 0},
+        {u"a b@c.org", 0, 0, 0, 0, 0},
+        {u"a@b@c.org", 0, 0, 0, 0, 0},
+        {u"@b.org", 0, 0, 0, 0, 0},
+        {u"http://u@h.org", 0, 1, 0, 0, 0},
+        {u"", 0, 0, 0, 0, 0},
+        {nullptr, 0, 0, 0, 0, 0},
+    };
+    for (const auto &row : rows) {
+        const QString s = row.text ? QString::fromUtf16(row.text) : QString();
+        EXPECT_EQ(isFileStringURL(s), row.file) << s.toStdString();
+        EXPECT_EQ(isHTTPStringURL(s), row.web) << s.toStdString();
+        EXPECT_EQ(isFTPStringURL(s), row.ftp) << s.toStdString();
+        EXPECT_EQ(isNewsStringURL(s), row.news) << s.toStdString();
+        EXPECT_EQ(isMailStringURL(s), row.mail) << s.toStdString();
+    }
+}
+
+TEST(Addresses, FindsTheFirstAddressInText) {
+    const struct {
+        const char *text, *expected;
+    } rows[] = {
+        {"see http://a.org/x?y=1.", "http://a.org/x?y=1"},
+        {"  www.a.org  ", "www.a.org"},
+        {"Mail <jo@a.org> now", "jo@a.org"},
+        {"(see https://en.wikipedia.org/wiki/C_(language))",
+         "https://en.wikipedia.org/wiki/C_(language)"},
+        {"'jo@a.org'", "jo@a.org"},
+        {"note: 12:30 x:y", nullptr},
+        {"ssh://h first, then http://b.org", "ssh://h"},
+        {"/usr/bin ~/x", nullptr},
+        {"mailto:jo@a.org?subject=Hi!", "mailto:jo@a.org?subject=Hi"},
+        {"<>", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &row : rows) {
+        const QString found = possibleInternetLocation(QString::fromUtf8(row.text));
+        EXPECT_EQ(found, QString::fromUtf8(row.expected)) << row.text;
+        EXPECT_EQ(found.isNull(), row.expected == nullptr) << row.text;
+    }
+    EXPECT_TRUE(possibleInternetLocation(QString()).isNull());
+    const QString whole = QStringLiteral("http://a.org");
+    EXPECT_EQ(possibleInternetLocation(whole).constData(), whole.constData());
+}
+
+TEST(Addresses, MakesAndShowsURLs) {
+    const QString home = QDir::homePath();
+    // text, the URL's encoded form ("" for an empty URL), absoluteStringOrPath, displayString.
+    const struct {
+        QString text, encoded, absolute, display;
+    } rows[] = {
+        {" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
+        {"/", "file:///", "/", "/"},
+        {"~/x", QUrl::fromLocalFile(home + "/x").toEncoded(), home + "/x", "x"},
+        {"~nosuchuser12345/x", "", nullptr, nullptr},
+        {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
+        {"jo@a.org", "mailto:jo@a.org", "mailto:jo@a.org", "jo@a.org"},
+        {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
+         "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"},
+        {"file:///tmp/f", "file:///tmp/f", "/tmp/f", "f"},
+        {"no scheme", "", nullptr, nullptr},
+        {"relative/path", "", nullptr, nullptr},
+        {"http:", "", nullptr, nullptr},
+        {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr},
+        {"", "", nullptr, nullptr},
+        {QString(), "", nullptr, nullptr},
+    };
+    for (const auto &row : rows) {
+        const QUrl url = URLWithStringOrPath(row.text);
+        EXPECT_EQ(QString::fromUtf8(url.toEncoded()), row.encoded) << row.text.toStdString();
+        EXPECT_EQ(absoluteStringOrPath(url), row.absolute) << row.text.toStdString();
+        EXPECT_EQ(absoluteStringOrPath(url).isNull(), row.absolute.isNull());
+        EXPECT_EQ(displayString(url), row.display) << row.text.toStdString();
+    }
+}
+
+TEST(InternetLocations, TypesAndExtensions) {
+    const QStringList types = InternetLocationTypes();
+    ASSERT_EQ(types.size(), 22);
+    EXPECT_EQ(types.first(), "'ilht'");
+    EXPECT_EQ(types.mid(17, 3), (QStringList{"url", "URL", "'LINK'"}));
+    EXPECT_EQ(types.last(), "webbookmark");
+    const struct {
+        const char *extension, *type;
+        bool expected;
+    } rows[] = {
+        {"vncloc", "", true}, {"", "'ilvn'", false},     {"WebLoc", "", true},
+        {"URL", "", true},    {"", "'LINK'", true},      {"", "'link'", false},
+        {"", "'ilft'", true}, {"webarchive", "", false}, {"urls", "", false},
+        {"", "", false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(isInternetLocationExtension(QString::fromUtf8(row.extension),
+                                              QString::fromUtf8(row.type)),
+                  row.expected)
+            << row.extension << " " << row.type;
+    EXPECT_TRUE(isInternetLocationFile("/x/Home.WEBLOC"));
+    EXPECT_FALSE(isInternetLocationFile("/x/url"));
+    EXPECT_FALSE(isInternetLocationFile(QString()));
+}
+
+TEST(InternetLocations, ExtensionForAnAddress) {
+    const struct {
+        QVariant address;
+        const char *expected;
+    } rows[] = {
+        {QUrl("HTTPS://a.org"), "webloc"},
+        {QUrl::fromLocalFile("/a"), "fileloc"},
+        {QUrl("sftp://h"), "ftploc"},
+        {QUrl("mailto:a@b.org"), "mailloc"},
+        {QUrl("nntp://h/g"), "newsloc"},
+        {QUrl("vnc://h"), "vncloc"},
+        {QUrl("a.org"), "inetloc"},
+        {QUrl("gopher://h"), "inetloc"},
+        {QUrl(), nullptr},
+        {QString("file:///a"), "fileloc"},
+        {QString("www.a.org"), "webloc"},
+        {QString("ftp://h"), "ftploc"},
+        {QString("news:g"), "newsloc"},
+        {QString("a@b.org"), "mailloc"},
+        {QString("VNC://h"), "vncloc"},
+        {QString("gopher://h"), "inetloc"},
+        {QString(""), nullptr},
+        {QString(), nullptr},
+        {QVariant(), nullptr},
+        {QVariant(42), nullptr},
+        {QByteArray("http://a.org"), nullptr},
+    };
+    for (const auto &row : rows) {
+        const QString extension = pathExtensionForInternetLocation(row.address);
+        EXPECT_EQ(extension, QString::fromUtf8(row.expected))
+            << row.address.toString().toStdString();
+        EXPECT_EQ(extension.isNull(), row.expected == nullptr);
+    }
+}
+
+class InternetLocationFiles : public testing::Test {
+public:
+    QString put(const QString &name, const QByteArray &content) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+// Written by Python's plistlib: {"Name": "Café", "URL": "https://example.com/ä?q=1"}.
+const char BinaryWebloc[] =
+    "\x62\x70\x6c\x69\x73\x74\x30\x30\xd2\x01\x02\x03\x04\x54\x4e\x61\x6d\x65\x53\x55\x52\x4c"
+    "\x64\x00\x43\x00\x61\x00\x66\x00\xe9\x6f\x10\x19\x00\x68\x00\x74\x00\x74\x00\x70\x00\x73"
+    "\x00\x3a\x00\x2f\x00\x2f\x00\x65\x00\x78\x00\x61\x00\x6d\x00\x70\x00\x6c\x00\x65\x00\x2e"
+    "\x00\x63\x00\x6f\x00\x6d\x00\x2f\x00\xe4\x00\x3f\x00\x71\x00\x3d\x00\x31\x08\x0d\x12\x16"
+    "\x1f\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x54";
+
+TEST_F(InternetLocationFiles, ReadsBothForms) {
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+                           "\"-//Apple//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
+                           "version=\"1.0\">\n<dict>\n\t<key>URL</key>\n\t<string>http://a.org/"
+                           "</string>\n</dict>\n</plist>\n";
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char16_t *address, *title;
+    } rows[] = {
+        {"bin.webloc", QByteArray(BinaryWebloc, sizeof BinaryWebloc - 1),
+         u"https://example.com/\u00E4?q=1", u"Caf\u00E9"},
+        {"xml.inetloc", xml, u"http://a.org/", nullptr},
+        {"number.webloc", "<plist><dict><key>URL</key><integer>1</integer></dict></plist>", nullptr,
+         nullptr},
+        {"list.webloc", "<plist><array><string>http://a.org</string></array></plist>", nullptr,
+         nullptr},
+        {"crlf.url", "[InternetShortcut]\r\nURL=http://a.org/\r\nIconIndex=0\r\n", u"http://a.org/",
+         nullptr},
+        {"spaces.URL", "\xEF\xBB\xBF[X]\nurl=   http://b.org \t\n", u"http://b.org", nullptr},
+        {"empty.url", "URL=\n", u"", nullptr},
+        {"one.url", "\xEF\xBB\xBF  http://c.org  ", u"http://c.org", nullptr},
+        {"two.url", "http://c.org\nhttp://d.org\n", nullptr, nullptr},
+        {"blank.url", " \n", nullptr, nullptr},
+        {"nothing.url", "", nullptr, nullptr},
+        {"shortcut.webloc", "[InternetShortCut]\nURL=http://a.org\n", nullptr, nullptr},
+        {"plain.txt", "URL=http://a.org\n", nullptr, nullptr},
+    };
+    for (const auto &row : rows) {
+        const QString path = put(QString::fromUtf8(row.name), row.content);
+        QString title = QStringLiteral("stale");
+        const QString address = resolveInternetLocation(path, &title);
+        const QString expected = row.address ? QString::fromUtf16(row.address) : QString();
+        EXPECT_EQ(address, expected) << row.name;
+        EXPECT_EQ(address.isNull(), expected.isNull()) << row.name;
+        EXPECT_EQ(title, row.title ? QString::fromUtf16(row.title) : QString()) << row.name;
+        EXPECT_EQ(resolveInternetLocation(path), expected) << row.name;
+    }
+    for (const QString &bad :
+         {QString(), dir.filePath("missing.url"), dir.filePath("x.webloc"), dir.path() + "/"})
+        EXPECT_TRUE(resolveInternetLocation(bad).isNull()) << bad.toStdString();
+    QDir(dir.path()).mkdir("folder.url");
+    EXPECT_TRUE(resolveInternetLocation(dir.filePath("folder.url")).isNull());
+}
+
+TEST_F(InternetLocationFiles, WritesBothForms) {
+    const QString webloc = dir.filePath("a.webloc"), url = dir.filePath("a.url");
+    for (const QVariant &address : {QVariant(QUrl("http://a.org/\u00E4 b")),
+                                    QVariant(QStringLiteral("http://a.org/%C3%A4%20b"))}) {
+        ASSERT_TRUE(createInternetLocation(address, webloc));
+        EXPECT_EQ(resolveInternetLocation(webloc), "http://a.org/%C3%A4%20b");
+        ASSERT_TRUE(createURL(address, url));
+        EXPECT_EQ(resolveInternetLocation(url), "http://a.org/%C3%A4%20b");
+    }
+    QFile f(url);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[InternetShortCut]\nURL=http://a.org/%C3%A4%20b\n");
+
+    const QVariant refused[] = {QVariant(), QString(), QString(""),
+                                QUrl(),     42,        QString::fromUtf8("a\0b", 3)};
+    for (const QVariant &address : refused)
+        EXPECT_FALSE(createInternetLocation(address, dir.filePath("r.webloc")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("r.webloc")));
+    for (const QString &path : {QString(), QString(""), dir.filePath("no/a.webloc")}) {
+        EXPECT_FALSE(createInternetLocation(QString("http://a.org"), path));
+        EXPECT_FALSE(createURL(QString("http://a.org"), path));
+    }
+    EXPECT_FALSE(createURL(QVariant(), url));
+    EXPECT_FALSE(createURL(QUrl(), url));
+    // An empty address is still written; reading gives it back empty, not absent.
+    ASSERT_TRUE(createURL(QString(""), url));
+    EXPECT_EQ(resolveInternetLocation(url), "");
+}
+
+} // namespace
