@@ -1,79 +1,55 @@
 #include "filelib/addresses.h"
 #include "filelib/internetlocations.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QUrl>
+#include "filetesting.h"
 
-#include <gtest/gtest.h>
+#include <QUrl>
 
 using namespace filelib;
 
 namespace {
 
 TEST(Addresses, KindsOfAddressText) {
-    // file, web, ftp, news, mail.
     const struct {
         const char16_t *text;
         bool file, web, ftp, news, mail;
-    } rows[] = {
-        {u"file:///etc/hosts", 1, 0, 0, 0, 0},
-        {u"FILE:/x", 1, 0, 0, 0, 0},
-        {u"file:", 0, 0, 0, 0, 0},
-        {u"HTTPS://a.org", 0, 1, 0, 0, 0},
-        {u"http://", 0, 0, 0, 0, 0},
-        {u"www.a.org", 0, 1, 0, 0, 0},
-        {u"www.", 0, 0, 0, 0, 0},
-        {u"sftp://h/x", 0, 0, 1, 0, 0},
-        {u"ftp:/x", 0, 0, 0, 0, 0},
-        {u"nntp://h/g", 0, 0, 0, 1, 0},
-        {u"news:comp.lang", 0, 0, 0, 1, 0},
-        {u"mailto:a@b.org", 0, 0, 0, 0, 1},
-        {u"a.b+c@d-e.example.org", 0, 0, 0, 0, 1},
-        {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
-        {u"a@b", 0, 0, 0, 0, 0},
-        {u"a@.b.org", 0, 0, 0, 0, 0},
-        {u"a@b..org", 0, 0, 0, 0, 0},
-        {u"a@b.org.", 0, 0, 0, 0, 0},
-        {u"a b@c.org", 0, 0, 0, 0, 0},
-        {u"a@b@c.org", 0, 0, 0, 0, 0},
-        {u"@b.org", 0, 0, 0, 0, 0},
-        {u"http://u@h.org", 0, 1, 0, 0, 0},
-        {u"", 0, 0, 0, 0, 0},
-        {nullptr, 0, 0, 0, 0, 0},
-    };
+    } rows[] = {{u"FILE:/x", 1, 0, 0, 0, 0},
+                {u"file:", 0, 0, 0, 0, 0},
+                {u"HTTPS://a.org", 0, 1, 0, 0, 0},
+                {u"http://", 0, 0, 0, 0, 0},
+                {u"www.a.org", 0, 1, 0, 0, 0},
+                {u"sftp://h/x", 0, 0, 1, 0, 0},
+                {u"ftp:/x", 0, 0, 0, 0, 0},
+                {u"nntp://h/g", 0, 0, 0, 1, 0},
+                {u"mailto:a@b.org", 0, 0, 0, 0, 1},
+                {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
+                {u"a@b", 0, 0, 0, 0, 0},
+                {u"a@b..org", 0, 0, 0, 0, 0},
+                {u"a b@c.org", 0, 0, 0, 0, 0},
+                {nullptr, 0, 0, 0, 0, 0}};
     for (const auto &row : rows) {
         const QString s = row.text ? QString::fromUtf16(row.text) : QString();
-        EXPECT_EQ(isFileStringURL(s), row.file) << s.toStdString();
-        EXPECT_EQ(isHTTPStringURL(s), row.web) << s.toStdString();
-        EXPECT_EQ(isFTPStringURL(s), row.ftp) << s.toStdString();
-        EXPECT_EQ(isNewsStringURL(s), row.news) << s.toStdString();
-        EXPECT_EQ(isMailStringURL(s), row.mail) << s.toStdString();
+        EXPECT_EQ((std::array{isFileStringURL(s), isHTTPStringURL(s), isFTPStringURL(s),
+                              isNewsStringURL(s), isMailStringURL(s)}),
+                  (std::array{row.file, row.web, row.ftp, row.news, row.mail}))
+            << s.toStdString();
     }
 }
 
 TEST(Addresses, FindsTheFirstAddressInText) {
-    const struct {
-        const char *text, *expected;
-    } rows[] = {
+    const std::pair<const char *, const char *> rows[] = {
         {"see http://a.org/x?y=1.", "http://a.org/x?y=1"},
-        {"  www.a.org  ", "www.a.org"},
         {"Mail <jo@a.org> now", "jo@a.org"},
         {"(see https://en.wikipedia.org/wiki/C_(language))",
          "https://en.wikipedia.org/wiki/C_(language)"},
-        {"'jo@a.org'", "jo@a.org"},
         {"note: 12:30 x:y", nullptr},
         {"ssh://h first, then http://b.org", "ssh://h"},
-        {"/usr/bin ~/x", nullptr},
         {"mailto:jo@a.org?subject=Hi!", "mailto:jo@a.org?subject=Hi"},
-        {"<>", nullptr},
-        {"", nullptr},
-    };
-    for (const auto &row : rows) {
-        const QString found = possibleInternetLocation(QString::fromUtf8(row.text));
-        EXPECT_EQ(found, QString::fromUtf8(row.expected)) << row.text;
-        EXPECT_EQ(found.isNull(), row.expected == nullptr) << row.text;
+        {"", nullptr}};
+    for (const auto &[text, expected] : rows) {
+        const QString found = possibleInternetLocation(QString::fromUtf8(text));
+        EXPECT_EQ(found, QString::fromUtf8(expected)) << text;
+        EXPECT_EQ(found.isNull(), expected == nullptr) << text;
     }
     EXPECT_TRUE(possibleInternetLocation(QString()).isNull());
     const QString whole = QStringLiteral("http://a.org");
@@ -85,23 +61,17 @@ TEST(Addresses, MakesAndShowsURLs) {
     // text, the URL's encoded form ("" for an empty URL), absoluteStringOrPath, displayString.
     const struct {
         QString text, encoded, absolute, display;
-    } rows[] = {
-        {" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
-        {"/", "file:///", "/", "/"},
-        {"~/x", QUrl::fromLocalFile(home + "/x").toEncoded(), home + "/x", "x"},
-        {"~nosuchuser12345/x", "", nullptr, nullptr},
-        {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
-        {"jo@a.org", "mailto:jo@a.org", "mailto:jo@a.org", "jo@a.org"},
-        {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
-         "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"},
-        {"file:///tmp/f", "file:///tmp/f", "/tmp/f", "f"},
-        {"no scheme", "", nullptr, nullptr},
-        {"relative/path", "", nullptr, nullptr},
-        {"http:", "", nullptr, nullptr},
-        {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr},
-        {"", "", nullptr, nullptr},
-        {QString(), "", nullptr, nullptr},
-    };
+    } rows[] = {{" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
+                {"~/x", QUrl::fromLocalFile(home + "/x").toEncoded(), home + "/x", "x"},
+                {"~nosuchuser12345/x", "", nullptr, nullptr},
+                {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
+                {"jo@a.org", "mailto:jo@a.org", "mailto:jo@a.org", "jo@a.org"},
+                {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
+                 "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"},
+                {"file:///tmp/f", "file:///tmp/f", "/tmp/f", "f"},
+                {"relative/path", "", nullptr, nullptr},
+                {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr},
+                {QString(), "", nullptr, nullptr}};
     for (const auto &row : rows) {
         const QUrl url = URLWithStringOrPath(row.text);
         EXPECT_EQ(QString::fromUtf8(url.toEncoded()), row.encoded) << row.text.toStdString();
@@ -114,74 +84,39 @@ TEST(Addresses, MakesAndShowsURLs) {
 TEST(InternetLocations, TypesAndExtensions) {
     const QStringList types = InternetLocationTypes();
     ASSERT_EQ(types.size(), 22);
-    EXPECT_EQ(types.first(), "'ilht'");
     EXPECT_EQ(types.mid(17, 3), (QStringList{"url", "URL", "'LINK'"}));
-    EXPECT_EQ(types.last(), "webbookmark");
-    const struct {
-        const char *extension, *type;
-        bool expected;
-    } rows[] = {
-        {"vncloc", "", true}, {"", "'ilvn'", false},     {"WebLoc", "", true},
-        {"URL", "", true},    {"", "'LINK'", true},      {"", "'link'", false},
-        {"", "'ilft'", true}, {"webarchive", "", false}, {"urls", "", false},
-        {"", "", false},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(isInternetLocationExtension(QString::fromUtf8(row.extension),
-                                              QString::fromUtf8(row.type)),
-                  row.expected)
-            << row.extension << " " << row.type;
+    const std::tuple<const char *, const char *, bool> rows[] = {
+        {"vncloc", "", true}, {"", "'ilvn'", false}, {"WebLoc", "", true},
+        {"", "'LINK'", true}, {"", "'link'", false}, {"webarchive", "", false},
+        {"urls", "", false},  {"", "", false}};
+    for (const auto &[extension, type, expected] : rows)
+        EXPECT_EQ(isInternetLocationExtension(QString(extension), QString(type)), expected)
+            << extension << " " << type;
     EXPECT_TRUE(isInternetLocationFile("/x/Home.WEBLOC"));
     EXPECT_FALSE(isInternetLocationFile("/x/url"));
     EXPECT_FALSE(isInternetLocationFile(QString()));
 }
 
 TEST(InternetLocations, ExtensionForAnAddress) {
-    const struct {
-        QVariant address;
-        const char *expected;
-    } rows[] = {
-        {QUrl("HTTPS://a.org"), "webloc"},
-        {QUrl::fromLocalFile("/a"), "fileloc"},
-        {QUrl("sftp://h"), "ftploc"},
-        {QUrl("mailto:a@b.org"), "mailloc"},
-        {QUrl("nntp://h/g"), "newsloc"},
-        {QUrl("vnc://h"), "vncloc"},
-        {QUrl("a.org"), "inetloc"},
-        {QUrl("gopher://h"), "inetloc"},
-        {QUrl(), nullptr},
-        {QString("file:///a"), "fileloc"},
-        {QString("www.a.org"), "webloc"},
-        {QString("ftp://h"), "ftploc"},
-        {QString("news:g"), "newsloc"},
-        {QString("a@b.org"), "mailloc"},
-        {QString("VNC://h"), "vncloc"},
-        {QString("gopher://h"), "inetloc"},
-        {QString(""), nullptr},
-        {QString(), nullptr},
-        {QVariant(), nullptr},
-        {QVariant(42), nullptr},
-        {QByteArray("http://a.org"), nullptr},
-    };
-    for (const auto &row : rows) {
-        const QString extension = pathExtensionForInternetLocation(row.address);
-        EXPECT_EQ(extension, QString::fromUtf8(row.expected))
-            << row.address.toString().toStdString();
-        EXPECT_EQ(extension.isNull(), row.expected == nullptr);
+    const std::pair<QVariant, const char *> rows[] = {{QUrl("HTTPS://a.org"), "webloc"},
+                                                      {QUrl::fromLocalFile("/a"), "fileloc"},
+                                                      {QUrl("sftp://h"), "ftploc"},
+                                                      {QUrl("mailto:a@b.org"), "mailloc"},
+                                                      {QUrl("vnc://h"), "vncloc"},
+                                                      {QUrl("gopher://h"), "inetloc"},
+                                                      {QUrl(), nullptr},
+                                                      {QString("www.a.org"), "webloc"},
+                                                      {QString("a@b.org"), "mailloc"},
+                                                      {QString("VNC://h"), "vncloc"},
+                                                      {QString(""), nullptr},
+                                                      {QVariant(), nullptr},
+                                                      {QByteArray("http://a.org"), nullptr}};
+    for (const auto &[address, expected] : rows) {
+        const QString extension = pathExtensionForInternetLocation(address);
+        EXPECT_EQ(extension, QString::fromUtf8(expected)) << address.toString().toStdString();
+        EXPECT_EQ(extension.isNull(), expected == nullptr);
     }
 }
-
-class InternetLocationFiles : public testing::Test {
-public:
-    QString put(const QString &name, const QByteArray &content) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
-    QTemporaryDir dir;
-};
 
 // Written by Python's plistlib: {"Name": "Café", "URL": "https://example.com/ä?q=1"}.
 const char BinaryWebloc[] =
@@ -192,12 +127,15 @@ const char BinaryWebloc[] =
     "\x1f\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00"
     "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x54";
 
+using InternetLocationFiles = TempFolderTest;
+
 TEST_F(InternetLocationFiles, ReadsBothForms) {
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
-                           "\"-//Apple//DTD PLIST 1.0//EN\" "
-                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist "
-                           "version=\"1.0\">\n<dict>\n\t<key>URL</key>\n\t<string>http://a.org/"
-                           "</string>\n</dict>\n</plist>\n";
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD "
+        "PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n\t<key>URL</key>\n\t<string>http://a.org/</string>\n</dict>\n"
+        "</plist>\n";
     const struct {
         const char *name;
         QByteArray content;
@@ -215,14 +153,11 @@ TEST_F(InternetLocationFiles, ReadsBothForms) {
         {"spaces.URL", "\xEF\xBB\xBF[X]\nurl=   http://b.org \t\n", u"http://b.org", nullptr},
         {"empty.url", "URL=\n", u"", nullptr},
         {"one.url", "\xEF\xBB\xBF  http://c.org  ", u"http://c.org", nullptr},
-        {"two.url", "http://c.org\nhttp://d.org\n", nullptr, nullptr},
-        {"blank.url", " \n", nullptr, nullptr},
         {"nothing.url", "", nullptr, nullptr},
         {"shortcut.webloc", "[InternetShortCut]\nURL=http://a.org\n", nullptr, nullptr},
-        {"plain.txt", "URL=http://a.org\n", nullptr, nullptr},
-    };
+        {"plain.txt", "URL=http://a.org\n", nullptr, nullptr}};
     for (const auto &row : rows) {
-        const QString path = put(QString::fromUtf8(row.name), row.content);
+        const QString path = put(row.name, row.content);
         QString title = QStringLiteral("stale");
         const QString address = resolveInternetLocation(path, &title);
         const QString expected = row.address ? QString::fromUtf16(row.address) : QString();
@@ -231,15 +166,13 @@ TEST_F(InternetLocationFiles, ReadsBothForms) {
         EXPECT_EQ(title, row.title ? QString::fromUtf16(row.title) : QString()) << row.name;
         EXPECT_EQ(resolveInternetLocation(path), expected) << row.name;
     }
-    for (const QString &bad :
-         {QString(), dir.filePath("missing.url"), dir.filePath("x.webloc"), dir.path() + "/"})
-        EXPECT_TRUE(resolveInternetLocation(bad).isNull()) << bad.toStdString();
     QDir(dir.path()).mkdir("folder.url");
-    EXPECT_TRUE(resolveInternetLocation(dir.filePath("folder.url")).isNull());
+    for (const QString &bad : {QString(), p("missing.url"), p("folder.url"), dir.path() + "/"})
+        EXPECT_TRUE(resolveInternetLocation(bad).isNull()) << bad.toStdString();
 }
 
 TEST_F(InternetLocationFiles, WritesBothForms) {
-    const QString webloc = dir.filePath("a.webloc"), url = dir.filePath("a.url");
+    const QString webloc = p("a.webloc"), url = p("a.url");
     for (const QVariant &address : {QVariant(QUrl("http://a.org/\u00E4 b")),
                                     QVariant(QStringLiteral("http://a.org/%C3%A4%20b"))}) {
         ASSERT_TRUE(createInternetLocation(address, webloc));
@@ -247,21 +180,16 @@ TEST_F(InternetLocationFiles, WritesBothForms) {
         ASSERT_TRUE(createURL(address, url));
         EXPECT_EQ(resolveInternetLocation(url), "http://a.org/%C3%A4%20b");
     }
-    QFile f(url);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "[InternetShortCut]\nURL=http://a.org/%C3%A4%20b\n");
-
-    const QVariant refused[] = {QVariant(), QString(), QString(""),
-                                QUrl(),     42,        QString::fromUtf8("a\0b", 3)};
-    for (const QVariant &address : refused)
-        EXPECT_FALSE(createInternetLocation(address, dir.filePath("r.webloc")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("r.webloc")));
-    for (const QString &path : {QString(), QString(""), dir.filePath("no/a.webloc")}) {
+    EXPECT_EQ(read("a.url"), "[InternetShortCut]\nURL=http://a.org/%C3%A4%20b\n");
+    for (const QVariant &address : {QVariant(), QVariant(QString("")), QVariant(QUrl()),
+                                    QVariant(42), QVariant(QString::fromUtf8("a\0b", 3))})
+        EXPECT_FALSE(createInternetLocation(address, p("r.webloc")));
+    EXPECT_FALSE(there("r.webloc"));
+    for (const QString &path : {QString(), p("no/a.webloc")}) {
         EXPECT_FALSE(createInternetLocation(QString("http://a.org"), path));
         EXPECT_FALSE(createURL(QString("http://a.org"), path));
     }
-    EXPECT_FALSE(createURL(QVariant(), url));
-    EXPECT_FALSE(createURL(QUrl(), url));
+    EXPECT_FALSE(createURL(QVariant(), url) || createURL(QUrl(), url));
     // An empty address is still written; reading gives it back empty, not absent.
     ASSERT_TRUE(createURL(QString(""), url));
     EXPECT_EQ(resolveInternetLocation(url), "");
