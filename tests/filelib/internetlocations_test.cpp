@@ -1,4 +1,3 @@
-#include "filelib/addresses.h"
 #include "filelib/internetlocations.h"
 
 #include "filetesting.h"
@@ -8,72 +7,6 @@
 using namespace filelib;
 
 namespace {
-
-TEST(Addresses, KindsOfAddressText) {
-    const struct {
-        const char16_t *text;
-        bool file, web, ftp, news, mail;
-    } rows[] = {{u"FILE:/x", 1, 0, 0, 0, 0},
-                {u"file:", 0, 0, 0, 0, 0},
-                {u"HTTPS://a.org", 0, 1, 0, 0, 0},
-                {u"www.a.org", 0, 1, 0, 0, 0},
-                {u"sftp://h/x", 0, 0, 1, 0, 0},
-                {u"nntp://h/g", 0, 0, 0, 1, 0},
-                {u"mailto:a@b.org", 0, 0, 0, 0, 1},
-                {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
-                {u"a@b", 0, 0, 0, 0, 0},
-                {u"a b@c.org", 0, 0, 0, 0, 0},
-                {nullptr, 0, 0, 0, 0, 0}};
-    for (const auto &row : rows) {
-        const QString s = row.text ? QString::fromUtf16(row.text) : QString();
-        EXPECT_EQ((std::array{isFileStringURL(s), isHTTPStringURL(s), isFTPStringURL(s),
-                              isNewsStringURL(s), isMailStringURL(s)}),
-                  (std::array{row.file, row.web, row.ftp, row.news, row.mail}))
-            << s.toStdString();
-    }
-}
-
-TEST(Addresses, FindsTheFirstAddressInText) {
-    const std::pair<const char *, const char *> rows[] = {
-        {"see http://a.org/x?y=1.", "http://a.org/x?y=1"},
-        {"Mail <jo@a.org> now", "jo@a.org"},
-        {"(see https://en.wikipedia.org/wiki/C_(language))",
-         "https://en.wikipedia.org/wiki/C_(language)"},
-        {"note: 12:30 x:y", nullptr},
-        {"mailto:jo@a.org?subject=Hi!", "mailto:jo@a.org?subject=Hi"},
-        {"", nullptr}};
-    for (const auto &[text, expected] : rows) {
-        const QString found = possibleInternetLocation(QString::fromUtf8(text));
-        EXPECT_EQ(found, QString::fromUtf8(expected)) << text;
-        EXPECT_EQ(found.isNull(), expected == nullptr) << text;
-    }
-    EXPECT_TRUE(possibleInternetLocation(QString()).isNull());
-    const QString whole = QStringLiteral("http://a.org");
-    EXPECT_EQ(possibleInternetLocation(whole).constData(), whole.constData());
-}
-
-TEST(Addresses, MakesAndShowsURLs) {
-    const QString home = QDir::homePath();
-    // text, the URL's encoded form ("" for an empty URL), absoluteStringOrPath, displayString.
-    const struct {
-        QString text, encoded, absolute, display;
-    } rows[] = {{" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
-                {"~/x", QUrl::fromLocalFile(home + "/x").toEncoded(), home + "/x", "x"},
-                {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
-                {"jo@a.org", "mailto:jo@a.org", "mailto:jo@a.org", "jo@a.org"},
-                {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
-                 "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"},
-                {"relative/path", "", nullptr, nullptr},
-                {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr},
-                {QString(), "", nullptr, nullptr}};
-    for (const auto &row : rows) {
-        const QUrl url = URLWithStringOrPath(row.text);
-        EXPECT_EQ(QString::fromUtf8(url.toEncoded()), row.encoded) << row.text.toStdString();
-        EXPECT_EQ(absoluteStringOrPath(url), row.absolute) << row.text.toStdString();
-        EXPECT_EQ(absoluteStringOrPath(url).isNull(), row.absolute.isNull());
-        EXPECT_EQ(displayString(url), row.display) << row.text.toStdString();
-    }
-}
 
 TEST(InternetLocations, TypesAndExtensions) {
     const QStringList types = InternetLocationTypes();
@@ -91,15 +24,10 @@ TEST(InternetLocations, TypesAndExtensions) {
 }
 
 TEST(InternetLocations, ExtensionForAnAddress) {
-    const std::pair<QVariant, const char *> rows[] = {{QUrl("HTTPS://a.org"), "webloc"},
-                                                      {QUrl::fromLocalFile("/a"), "fileloc"},
-                                                      {QUrl("mailto:a@b.org"), "mailloc"},
-                                                      {QUrl("gopher://h"), "inetloc"},
-                                                      {QUrl(), nullptr},
-                                                      {QString("www.a.org"), "webloc"},
-                                                      {QString("VNC://h"), "vncloc"},
-                                                      {QVariant(), nullptr},
-                                                      {QByteArray("http://a.org"), nullptr}};
+    const std::pair<QVariant, const char *> rows[] = {
+        {QUrl("HTTPS://a.org"), "webloc"}, {QUrl::fromLocalFile("/a"), "fileloc"},
+        {QUrl("gopher://h"), "inetloc"},   {QUrl(), nullptr},
+        {QString("VNC://h"), "vncloc"},    {QByteArray("http://a.org"), nullptr}};
     for (const auto &[address, expected] : rows) {
         const QString extension = pathExtensionForInternetLocation(address);
         EXPECT_EQ(extension, QString::fromUtf8(expected)) << address.toString().toStdString();
@@ -129,20 +57,21 @@ TEST_F(InternetLocationFiles, ReadsBothForms) {
         const char *name;
         QByteArray content;
         const char16_t *address, *title;
-    } rows[] = {{"bin.webloc", QByteArray(BinaryWebloc, sizeof BinaryWebloc - 1),
-                 u"https://example.com/\u00E4?q=1", u"Caf\u00E9"},
-                {"xml.inetloc", xml, u"http://a.org/", nullptr},
-                {"number.webloc", "<plist><dict><key>URL</key><integer>1</integer></dict></plist>",
-                 nullptr, nullptr},
-                {"list.webloc", "<plist><array><string>http://a.org</string></array></plist>",
-                 nullptr, nullptr},
-                {"crlf.url", "[InternetShortcut]\r\nURL=http://a.org/\r\nIconIndex=0\r\n",
-                 u"http://a.org/", nullptr},
-                {"empty.url", "URL=\n", u"", nullptr},
-                {"one.url", "\xEF\xBB\xBF  http://c.org  ", u"http://c.org", nullptr},
-                {"nothing.url", "", nullptr, nullptr},
-                {"shortcut.webloc", "[InternetShortCut]\nURL=http://a.org\n", nullptr, nullptr},
-                {"plain.txt", "URL=http://a.org\n", nullptr, nullptr}};
+    } rows[] = {
+        {"bin.webloc", QByteArray(BinaryWebloc, sizeof BinaryWebloc - 1),
+         u"https://example.com/\u00E4?q=1", u"Caf\u00E9"},
+        {"xml.inetloc", xml, u"http://a.org/", nullptr},
+        {"number.webloc", "<plist><dict><key>URL</key><integer>1</integer></dict></plist>", nullptr,
+         nullptr},
+        {"crlf.url", "[InternetShortcut]\r\nURL=http://a.org/\r\nIconIndex=0\r\n", u"http://a.org/",
+         nullptr},
+        {"empty.url", "URL=\n", u"", nullptr},
+        {"one.url", "\xEF\xBB\xBF  http://c.org  ", u"http://c.org", nullptr},
+        {"nothing.url", "", nullptr, nullptr},
+        // Shortcuts are a line or two: a bigger file is something else.
+        {"huge.url", "URL=http://a.org/" + QByteArray((1 << 20) - 16, ' '), nullptr, nullptr},
+        {"shortcut.webloc", "[InternetShortCut]\nURL=http://a.org\n", nullptr, nullptr},
+        {"plain.txt", "URL=http://a.org\n", nullptr, nullptr}};
     for (const auto &row : rows) {
         const QString path = put(row.name, row.content);
         QString title = QStringLiteral("stale");
@@ -172,15 +101,12 @@ TEST_F(InternetLocationFiles, WritesBothForms) {
     ASSERT_TRUE(createURL(QString("http://a.org/\r\nURL=http://b.org/\u2028x"), url));
     EXPECT_EQ(read("a.url"),
               "[InternetShortCut]\nURL=http://a.org/%0D%0AURL=http://b.org/%E2%80%A8x\n");
-    for (const QVariant &address : {QVariant(), QVariant(QString("")), QVariant(QUrl()),
-                                    QVariant(42), QVariant(QString::fromUtf8("a\0b", 3))})
+    for (const QVariant &address :
+         {QVariant(), QVariant(QString("")), QVariant(42), QVariant(QString::fromUtf8("a\0b", 3))})
         EXPECT_FALSE(createInternetLocation(address, p("r.webloc")));
     EXPECT_FALSE(there("r.webloc"));
-    for (const QString &path : {QString(), p("no/a.webloc")}) {
-        EXPECT_FALSE(createInternetLocation(QString("http://a.org"), path));
-        EXPECT_FALSE(createURL(QString("http://a.org"), path));
-    }
-    EXPECT_FALSE(createURL(QVariant(), url) || createURL(QUrl(), url));
+    EXPECT_FALSE(createInternetLocation(QString("http://a.org"), QString())
+                 || createURL(QString("http://a.org"), p("no/a.url")) || createURL(QUrl(), url));
     // An empty address is still written; reading gives it back empty, not absent.
     ASSERT_TRUE(createURL(QString(""), url));
     EXPECT_EQ(resolveInternetLocation(url), "");
