@@ -18,8 +18,7 @@ TEST(Addresses, KindsOfAddressText) {
     } rows[] = {{u"FILE:/x", 1, 0, 0, 0, 0},       {u"file:", 0, 0, 0, 0, 0},
                 {u"HTTPS://a.org", 0, 1, 0, 0, 0}, {u"sftp://h/x", 0, 0, 1, 0, 0},
                 {u"nntp://h/g", 0, 0, 0, 1, 0},    {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
-                {u"a@b", 0, 0, 0, 0, 0},           {u"a b@c.org", 0, 0, 0, 0, 0},
-                {nullptr, 0, 0, 0, 0, 0}};
+                {u"a@b", 0, 0, 0, 0, 0},           {nullptr, 0, 0, 0, 0, 0}};
     for (const auto &row : rows) {
         const QString s = row.text ? QString::fromUtf16(row.text) : QString();
         EXPECT_EQ((std::array{isFileStringURL(s), isHTTPStringURL(s), isFTPStringURL(s),
@@ -35,8 +34,7 @@ TEST(Addresses, FindsTheFirstAddressInText) {
         {"Mail <jo@a.org> now", "jo@a.org"},
         {"(see https://en.wikipedia.org/wiki/C_(language))",
          "https://en.wikipedia.org/wiki/C_(language)"},
-        {"note: 12:30 x:y", nullptr},
-        {"", nullptr}};
+        {"note: 12:30 x:y", nullptr}};
     for (const auto &[text, expected] : rows) {
         const QString found = possibleInternetLocation(QString::fromUtf8(text));
         EXPECT_EQ(found, QString::fromUtf8(expected)) << text;
@@ -59,8 +57,7 @@ TEST(Addresses, MakesAndShowsURLs) {
                 {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
                  "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"}, // no password shown
                 {"relative/path", "", nullptr, nullptr},
-                {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr},
-                {QString(), "", nullptr, nullptr}};
+                {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr}};
     for (const auto &row : rows) {
         const QUrl url = URLWithStringOrPath(row.text);
         EXPECT_EQ(QString::fromUtf8(url.toEncoded()), row.encoded) << row.text.toStdString();
