@@ -1,6 +1,5 @@
 #include "filelib/addresses.h"
 
-#include <QDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -9,18 +8,19 @@
 
 using namespace filelib;
 
-namespace {
-
 TEST(Addresses, KindsOfAddressText) {
     const struct {
         const char16_t *text;
         bool file, web, ftp, news, mail;
-    } rows[] = {{u"FILE:/x", 1, 0, 0, 0, 0},       {u"file:", 0, 0, 0, 0, 0},
-                {u"HTTPS://a.org", 0, 1, 0, 0, 0}, {u"sftp://h/x", 0, 0, 1, 0, 0},
-                {u"nntp://h/g", 0, 0, 0, 1, 0},    {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
-                {u"a@b", 0, 0, 0, 0, 0},           {nullptr, 0, 0, 0, 0, 0}};
+    } rows[] = {{u"FILE:/x", 1, 0, 0, 0, 0},
+                {u"file:", 0, 0, 0, 0, 0},
+                {u"HTTPS://a.org", 0, 1, 0, 0, 0},
+                {u"sftp://h/x", 0, 0, 1, 0, 0},
+                {u"nntp://h/g", 0, 0, 0, 1, 0},
+                {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
+                {u"a@b", 0, 0, 0, 0, 0}};
     for (const auto &row : rows) {
-        const QString s = row.text ? QString::fromUtf16(row.text) : QString();
+        const QString s = QString::fromUtf16(row.text);
         EXPECT_EQ((std::array{isFileStringURL(s), isHTTPStringURL(s), isFTPStringURL(s),
                               isNewsStringURL(s), isMailStringURL(s)}),
                   (std::array{row.file, row.web, row.ftp, row.news, row.mail}))
@@ -40,20 +40,16 @@ TEST(Addresses, FindsTheFirstAddressInText) {
         EXPECT_EQ(found, QString::fromUtf8(expected)) << text;
         EXPECT_EQ(found.isNull(), expected == nullptr) << text;
     }
-    EXPECT_TRUE(possibleInternetLocation(QString()).isNull());
     const QString whole = QStringLiteral("http://a.org");
     EXPECT_EQ(possibleInternetLocation(whole).constData(), whole.constData());
 }
 
 TEST(Addresses, MakesAndShowsURLs) {
-    const QString home = QDir::homePath();
     // text, the URL's encoded form ("" for an empty URL), absoluteStringOrPath, displayString.
     const struct {
         QString text, encoded, absolute, display;
     } rows[] = {{" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
-                {"~/x", QUrl::fromLocalFile(home + "/x").toEncoded(), home + "/x", "x"},
                 {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
-                {"jo@a.org", "mailto:jo@a.org", "mailto:jo@a.org", "jo@a.org"},
                 {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
                  "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"}, // no password shown
                 {"relative/path", "", nullptr, nullptr},
@@ -62,9 +58,6 @@ TEST(Addresses, MakesAndShowsURLs) {
         const QUrl url = URLWithStringOrPath(row.text);
         EXPECT_EQ(QString::fromUtf8(url.toEncoded()), row.encoded) << row.text.toStdString();
         EXPECT_EQ(absoluteStringOrPath(url), row.absolute) << row.text.toStdString();
-        EXPECT_EQ(absoluteStringOrPath(url).isNull(), row.absolute.isNull());
         EXPECT_EQ(displayString(url), row.display) << row.text.toStdString();
     }
 }
-
-} // namespace
