@@ -9,21 +9,20 @@
 using namespace filelib;
 
 TEST(Addresses, KindsOfAddressText) {
-    const struct {
-        const char16_t *text;
-        bool file, web, ftp, news, mail;
-    } rows[] = {{u"FILE:/x", 1, 0, 0, 0, 0},
-                {u"file:", 0, 0, 0, 0, 0},
-                {u"HTTPS://a.org", 0, 1, 0, 0, 0},
-                {u"sftp://h/x", 0, 0, 1, 0, 0},
-                {u"nntp://h/g", 0, 0, 0, 1, 0},
-                {u"j\u00F6rg@b\u00FCcher.de", 0, 0, 0, 0, 1},
-                {u"a@b", 0, 0, 0, 0, 0}};
-    for (const auto &row : rows) {
-        const QString s = QString::fromUtf16(row.text);
+    // A text, then whether it is a file, web, FTP, news and mail address.
+    const std::pair<const char16_t *, std::array<bool, 5>> rows[] = {
+        {u"FILE:/x", {1, 0, 0, 0, 0}},
+        {u"file:", {}},
+        {u"HTTPS://a.org", {0, 1, 0, 0, 0}},
+        {u"sftp://h/x", {0, 0, 1, 0, 0}},
+        {u"nntp://h/g", {0, 0, 0, 1, 0}},
+        {u"j\u00F6rg@b\u00FCcher.de", {0, 0, 0, 0, 1}},
+        {u"a@b", {}}};
+    for (const auto &[text, kinds] : rows) {
+        const QString s = QString::fromUtf16(text);
         EXPECT_EQ((std::array{isFileStringURL(s), isHTTPStringURL(s), isFTPStringURL(s),
                               isNewsStringURL(s), isMailStringURL(s)}),
-                  (std::array{row.file, row.web, row.ftp, row.news, row.mail}))
+                  kinds)
             << s.toStdString();
     }
 }
@@ -46,18 +45,17 @@ TEST(Addresses, FindsTheFirstAddressInText) {
 
 TEST(Addresses, MakesAndShowsURLs) {
     // text, the URL's encoded form ("" for an empty URL), absoluteStringOrPath, displayString.
-    const struct {
-        QString text, encoded, absolute, display;
-    } rows[] = {{" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
-                {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
-                {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
-                 "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"}, // no password shown
-                {"relative/path", "", nullptr, nullptr},
-                {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr}};
-    for (const auto &row : rows) {
-        const QUrl url = URLWithStringOrPath(row.text);
-        EXPECT_EQ(QString::fromUtf8(url.toEncoded()), row.encoded) << row.text.toStdString();
-        EXPECT_EQ(absoluteStringOrPath(url), row.absolute) << row.text.toStdString();
-        EXPECT_EQ(displayString(url), row.display) << row.text.toStdString();
+    const std::array<QString, 4> rows[] = {
+        {" /tmp/a b.txt\n", "file:///tmp/a%20b.txt", "/tmp/a b.txt", "a b.txt"},
+        {"www.a.org/p", "http://www.a.org/p", "http://www.a.org/p", "http://www.a.org/p"},
+        {"https://u:secret@h.org/%C3%A4", "https://u:secret@h.org/%C3%A4",
+         "https://u:secret@h.org/%C3%A4", "https://u@h.org/\u00E4"}, // no password shown
+        {"relative/path", "", nullptr, nullptr},
+        {QString::fromUtf8("http://a\0b", 10), "", nullptr, nullptr}};
+    for (const auto &[text, encoded, absolute, display] : rows) {
+        const QUrl url = URLWithStringOrPath(text);
+        EXPECT_EQ(QString::fromUtf8(url.toEncoded()), encoded) << text.toStdString();
+        EXPECT_EQ(absoluteStringOrPath(url), absolute) << text.toStdString();
+        EXPECT_EQ(displayString(url), display) << text.toStdString();
     }
 }
